@@ -143,6 +143,8 @@ void PlayerRulesTest::panelShowsOnlySitePagesAndFallback_data() {
     QTest::newRow("other port") << QStringLiteral("http://127.0.0.1:8471/show1.htm") << false;
     QTest::newRow("standard port") << QStringLiteral("http://127.0.0.1/show1.htm") << false;
     QTest::newRow("other host") << QStringLiteral("http://example.com:8470/show1.htm") << false;
+    QTest::newRow("site as user name")
+        << QStringLiteral("http://127.0.0.1:8470@example.com/show1.htm") << false;
     QTest::newRow("other name of the host") << QStringLiteral("http://localhost:8470/show1.htm") << false;
     QTest::newRow("mail") << QStringLiteral("mailto:someone@example.com") << false;
     QTest::newRow("custom scheme") << QStringLiteral("velmora-probe://127.0.0.1:8470/x") << false;
